@@ -26,7 +26,11 @@ TEST(CameraUrlTest, HostAndPortComeFromTheAuthority)
         {"http://10.0.0.1: +81x/", "10.0.0.1", 81},     //< Read as stoi reads it.
         {"http://[fe80::1]:8080/", "[fe80::1]", 8080},  //< Split at the last colon.
         {"a://", "", 80},
-        {"http://user@host:-5/", "user@host", -5},
+        {"http://user@host:-5/", "host", -5},
+        // The user information is no part of the host, whatever the password holds.
+        {"http://admin:hunter2@10.0.0.1:8000/", "10.0.0.1", 8000},
+        {"http://admin:8000@10.0.0.1/", "10.0.0.1", 80},
+        {"http://admin:p@ss/w:rd@10.0.0.1:81/onvif?q=@", "10.0.0.1", 81},
     };
     for (const auto& c : kCases)
     {
